@@ -30,30 +30,13 @@ TEST(LauncherStorage, roundTrip)
 
 TEST(LauncherStorage, whatIsNoLayoutIsCorrupt)
 {
-    const QByteArray table[] = {
-        "",
-        "{",
-        "null",
-        "{}",
-        "[1]",
-        "[null]",
-        "\xFF\xFE",
-        QByteArray(100000, '['),
-        element("{}"),
-        element("[]"),
-        element(R"({"app":{"path":"/a"},"divider":{}})"),
-        element(R"({"app":{}})"),
-        element(R"({"app":{"path":1}})"),
-        element(R"({"divider":null})"),
-        element(R"({"widget":{"kind":"toaster"}})"),
-        element(R"({"link":{"url":"","title":""}})"),
-        element(R"({"link":{"url":"https://a.com"}})"),
-        element(R"({"link":{"url":"http://[","title":""}})"),
-        element(R"({"divider":{}})", R"(,"shortcut":5)"),
+    const QByteArray table[] = { "", "{", "null", "{}", "[1]", "[null]", "\xFF\xFE", QByteArray(100000, '['),
+        element("{}"), element("[]"), element(R"({"app":{"path":"/a"},"divider":{}})"), element(R"({"app":{}})"),
+        element(R"({"app":{"path":1}})"), element(R"({"divider":null})"), element(R"({"widget":{"kind":"toaster"}})"),
+        element(R"({"link":{"url":"","title":""}})"), element(R"({"link":{"url":"https://a.com"}})"),
+        element(R"({"link":{"url":"http://[","title":""}})"), element(R"({"divider":{}})", R"(,"shortcut":5)"),
         element(R"({"divider":{}})", R"(,"shortcut":{"keyCode":1})"),
-        QByteArray(R"([{"id":"{00000001-0000-0000-0000-000000000001}","kind":{"divider":{}}}])"),
-        QByteArray(R"([{"kind":{"divider":{}}}])"),
-    };
+        R"([{"id":"{00000001-0000-0000-0000-000000000001}","kind":{"divider":{}}}])", R"([{"kind":{"divider":{}}}])" };
     for (const QByteArray& bytes : table) {
         const auto decoded = LauncherStore::decode(bytes);
         EXPECT_EQ(decoded.corrupt, bytes) << bytes.left(200).toStdString();
@@ -104,49 +87,31 @@ TEST(LauncherStorage, migration)
 
 TEST(LauncherStorage, validatedURL)
 {
-    struct {
-        const char* text;
-        const char* expected; // null: refused
-    } const table[] = {
+    const std::pair<const char*, const char*> accepted[] = {
         { "example.com", "https://example.com" },
         { "  example.com\n", "https://example.com" },
         { "\u00a0example.com\u2029", "https://example.com" },
         { "example.com/a?b=http://c.d", "https://example.com/a?b=http://c.d" },
         { "http://example.com", "http://example.com" },
         { "HTTPS://Example.com/A", "https://example.com/A" },
-        { "127.0.0.1:8080/x", "https://127.0.0.1:8080/x" }, // digits begin no scheme
+        { "127.0.0.1:8080/x", "https://127.0.0.1:8080/x" },
         { "[::1]:8080", "https://[::1]:8080" },
         { "http://[2001:db8::1]/", "http://[2001:db8::1]/" },
         { "https://user:word@example.com", "https://user:word@example.com" },
         { "bücher.example/ü", "https://xn--bcher-kva.example/%C3%BC" },
         { "localhost", "https://localhost" },
-        { "localhost:3000", nullptr }, // a scheme, by the grammar
-        { "example.com:8080", nullptr },
-        { "mailto:someone@example.com", nullptr },
-        { "ftp://example.com", nullptr },
-        { "file:///etc/passwd", nullptr },
-        { "javascript:alert(1)", nullptr },
-        { "exam ple.com", nullptr },
-        { "example.com/a b", nullptr },
-        { "example.com\u3000/a", nullptr },
-        { "https://", nullptr },
-        { "https:example.com", nullptr },
-        { "https:///path", nullptr },
-        { "https://:80", nullptr },
-        { "http://[", nullptr },
-        { "//example.com", nullptr },
-        { "/etc/passwd", nullptr },
-        { "://example.com", nullptr },
-        { "https://example.com:99999", nullptr },
-        { "", nullptr },
-        { " \t\n", nullptr },
     };
-    for (const auto& row : table) {
-        const auto url = LauncherStore::validatedURL(QString::fromUtf8(row.text));
-        EXPECT_EQ(
-            url ? url->toString(QUrl::FullyEncoded).toStdString() : "refused", row.expected ? row.expected : "refused")
-            << row.text;
+    for (const auto& [text, expected] : accepted) {
+        const QUrl url = LauncherStore::validatedURL(QString::fromUtf8(text)).value_or(QUrl());
+        EXPECT_EQ(url.toString(QUrl::FullyEncoded).toStdString(), expected) << text;
     }
+    // A name and a port read as a scheme and a path, by the grammar.
+    const char* refused[] = { "localhost:3000", "example.com:8080", "mailto:someone@example.com", "ftp://example.com",
+        "file:///etc/passwd", "javascript:alert(1)", "exam ple.com", "example.com/a b", "example.com\u3000/a",
+        "https://", "https:example.com", "https:///path", "https://:80", "http://[", "//example.com", "/etc/passwd",
+        "://example.com", "https://example.com:99999", "", " \t\n" };
+    for (const char* text : refused)
+        EXPECT_EQ(LauncherStore::validatedURL(QString::fromUtf8(text)), std::nullopt) << text;
 }
 
 } // namespace
